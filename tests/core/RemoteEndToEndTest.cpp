@@ -1,0 +1,236 @@
+#include "core/Actions.h"
+#include "core/CheckEngine.h"
+#include "core/KelElem.h"
+#include "core/RemoteAccess.h"
+
+#include "CheckFakes.h"
+#include "TempDir.h"
+#include "TestServers.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+constexpr TimeValue kServedTime = 1013336160;  // 10/02/2002 10:16:00 GMT
+
+// One FTP and one HTTP server for the whole program, serving the same folder.
+struct Servers {
+    TempDir root;
+    TempDir logs;
+    CFtpTestServer ftp{root.Path().string()};
+    CHttpTestServer http{root.Path().string(), logs.File("requests.log")};
+
+    static Servers& Get() {
+        static Servers servers;
+        return servers;
+    }
+    void Serve(const std::string& name, const std::string& bytes) const {
+        const std::string path = root.File(name);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        WriteWholeFile(path, bytes);
+        SetFileTimes(path, kServedTime, kServedTime);
+    }
+    std::string FtpUrl(const std::string& name) const {
+        return "ftp://127.0.0.1:" + std::to_string(ftp.Port()) + "/" + name;
+    }
+    std::string HttpUrl(const std::string& name) const { return http.Url("/files/" + name); }
+    long Accepted() const {
+        const auto lines = http.LogLines();
+        return std::count(lines.begin(), lines.end(), "ACCEPT");
+    }
+};
+
+int ClosedPort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+class RemoteEndToEndTest : public ::testing::Test {
+protected:
+    // An element whose local original is older than anything served.
+    CKelElem Element(const std::string& address, int32_t mode) {
+        CKelElem elem;
+        elem.m_strCopy = address;
+        elem.m_strOriginal = m_local.File("original.bin");
+        elem.m_nCheckMode = mode;
+        elem.m_timeReference = 0;
+        elem.m_nAction = ACTION_NOTHING;
+        elem.m_strFtpUser = "user";
+        elem.m_strFtpPassword = "secret";
+        return elem;
+    }
+
+    // The boxes shown since the test last asked.
+    std::vector<RecordingMessageBoxes::Box> NewBoxes() {
+        auto boxes = m_env.boxes.Boxes();
+        boxes.erase(boxes.begin(), boxes.begin() + static_cast<long>(m_nBoxesSeen));
+        m_nBoxesSeen += boxes.size();
+        return boxes;
+    }
+
+    std::vector<std::string> NewBoxTexts() {
+        std::vector<std::string> texts;
+        for (const auto& box : NewBoxes()) {
+            texts.push_back(box.text);
+        }
+        return texts;
+    }
+
+    size_t LocalFiles() const {
+        const std::filesystem::directory_iterator entries(m_local.Path());
+        return static_cast<size_t>(std::distance(begin(entries), end(entries)));
+    }
+
+    const Servers& m_servers = Servers::Get();
+    TempDir m_local;
+    CheckFixture m_env;
+    size_t m_nBoxesSeen = 0;
+};
+
+// The copy action of a found new version replaces the original with the download. The
+// FTP address names its own port and a login that the element's login overrides.
+TEST_F(RemoteEndToEndTest, CopyActionDownloadsOverTheOriginal) {
+    const std::string content(10000, 'n');
+    m_servers.Serve("pub/e2e copy.bin", content);
+    const std::string ftpAddress =
+        "ftp://nobody:wrong@127.0.0.1:" + std::to_string(m_servers.ftp.Port()) +
+        "/pub/e2e copy.bin";
+    for (const std::string& address : {ftpAddress, m_servers.HttpUrl("pub/e2e%20copy.bin")}) {
+        SCOPED_TRACE(address);
+        CKelElem elem = Element(address, CHECK_FILE_TIME);
+        elem.m_nAction = ACTION_COPY_NEW;
+        WriteWholeFile(elem.m_strOriginal, "old");
+        ASSERT_TRUE(SetFileTimes(elem.m_strOriginal, 1000000000, 1000000000));
+
+        CheckElement(elem, nullptr, m_env.context);
+
+        EXPECT_EQ(elem.m_nState, STATE_NEW_VERSION);
+        EXPECT_EQ(elem.m_bActive, 1);
+        EXPECT_EQ(ReadWholeFile(elem.m_strOriginal), content);
+        EXPECT_EQ(NewBoxTexts(),
+                  std::vector<std::string>{"Internet Download Completed Successfully"});
+        EXPECT_EQ(LocalFiles(), 1u);
+        EXPECT_EQ(m_env.waitCursor.depth, 0);
+    }
+    EXPECT_EQ(m_env.waitCursor.begun, 2);
+    EXPECT_EQ(m_env.notice.shown.size(), 2u);
+}
+
+TEST_F(RemoteEndToEndTest, FailedDownloadLeavesTheOriginalWhole) {
+    CKelElem elem = Element("", CHECK_FILE_TIME);
+    WriteWholeFile(elem.m_strOriginal, "old");
+    for (const std::string& address :
+         {m_servers.FtpUrl("e2e-missing.bin"), m_servers.HttpUrl("e2e-missing.bin")}) {
+        EXPECT_EQ(CopyNewOverOld(elem, address, elem.m_strOriginal, m_env.context), 1);
+    }
+    EXPECT_EQ(ReadWholeFile(elem.m_strOriginal), "old");
+    EXPECT_EQ(LocalFiles(), 1u);
+    const auto texts = NewBoxTexts();
+    EXPECT_EQ(texts.size(), 4u) << testing::PrintToString(texts);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Internet Download Completed Successfully"), 0)
+        << testing::PrintToString(texts);
+}
+
+// What a probe's answer becomes in each mode: "not found" is the copy's absence where
+// absence counts, without a box; a failure, or "not found" elsewhere, is a connection error.
+TEST_F(RemoteEndToEndTest, ProbeAnswers) {
+    m_servers.Serve("e2e-present.bin", "x");
+    const std::string closed = "127.0.0.1:" + std::to_string(ClosedPort());
+    const TimeValue now = m_env.clock.now;
+    struct Case {
+        std::string address;
+        int32_t mode;
+        int32_t state;
+        TimeValue reference;
+        const char* errorBox;  // the last box, nullptr for none
+    };
+    const Case cases[] = {
+        {m_servers.FtpUrl("e2e-absent.bin"), CHECK_EXISTENCE, STATE_NO_NEW_VERSION, 0, nullptr},
+        {m_servers.HttpUrl("e2e-absent.bin"), CHECK_EXISTENCE, STATE_NO_NEW_VERSION, 0, nullptr},
+        {m_servers.FtpUrl("e2e-absent.bin"), CHECK_DESTRUCTION, STATE_NEW_VERSION, now, nullptr},
+        {m_servers.HttpUrl("e2e-absent.bin"), CHECK_DESTRUCTION, STATE_NEW_VERSION, now, nullptr},
+        {m_servers.FtpUrl("e2e-present.bin"), CHECK_DESTRUCTION, STATE_NO_NEW_VERSION, 0, nullptr},
+        {m_servers.FtpUrl("e2e-present.bin"), CHECK_EXISTENCE, STATE_NEW_VERSION, kServedTime,
+         nullptr},
+        {m_servers.FtpUrl("e2e-absent.bin"), CHECK_ABSOLUTE_TIME, STATE_NO_NEW_VERSION, 0,
+         "FTP connection error"},
+        {m_servers.HttpUrl("e2e-absent.bin"), CHECK_FILE_TIME, STATE_NO_NEW_VERSION, 0,
+         "HTTP connection error"},
+        {"ftp://" + closed + "/x", CHECK_DESTRUCTION, STATE_NO_NEW_VERSION, 0,
+         "FTP connection error"},
+        {"http://" + closed + "/x", CHECK_DESTRUCTION, STATE_NO_NEW_VERSION, 0,
+         "HTTP connection error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address + " mode " + std::to_string(c.mode));
+        CKelElem elem = Element(c.address, c.mode);
+
+        CheckElement(elem, nullptr, m_env.context);
+
+        EXPECT_EQ(elem.m_nState, c.state);
+        EXPECT_EQ(elem.m_timeReference, c.reference);
+        const auto boxes = NewBoxes();
+        if (!c.errorBox) {
+            EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+            continue;
+        }
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().text, c.errorBox);
+        EXPECT_EQ(boxes.back().caption, "ERROR");
+        EXPECT_EQ(boxes.back().icon, BoxIcon::Error);
+        EXPECT_EQ(boxes.back().owner, BoxOwner::MainWindow);
+    }
+}
+
+// A pass asks the probe host once, whatever the number of remote elements, and an
+// unreachable host makes every remote element of the pass "no internet" without a box.
+TEST_F(RemoteEndToEndTest, OneInternetTestPerPass) {
+    m_servers.Serve("e2e-pass.bin", "x");
+    const auto windows = [] { return std::make_unique<WaitingWindow>(); };
+    CRemoteAccess reachable("127.0.0.1:" + std::to_string(m_servers.http.SilentPort()), m_env.boxes,
+                            windows);
+    CheckContext context{m_env.clock, m_env.notice, m_env.waitCursor, reachable,
+                         m_env.trash, m_env.viewer, m_env.boxes};
+    const long before = m_servers.Accepted();
+    int cache = -1;
+    for (int i = 0; i < 3; ++i) {
+        CKelElem elem = Element(m_servers.FtpUrl("e2e-pass.bin"), CHECK_EXISTENCE);
+        elem.m_timeReference = kServedTime;
+        CheckElement(elem, &cache, context);
+        EXPECT_EQ(elem.m_nState, STATE_NO_NEW_VERSION);
+    }
+    EXPECT_EQ(cache, 1);
+    EXPECT_EQ(m_servers.Accepted(), before + 1);
+
+    CRemoteAccess unreachable("127.0.0.1:" + std::to_string(ClosedPort()), m_env.boxes, windows);
+    CheckContext offline{m_env.clock, m_env.notice, m_env.waitCursor, unreachable,
+                         m_env.trash, m_env.viewer, m_env.boxes};
+    cache = -1;
+    for (const std::string& address :
+         {m_servers.FtpUrl("e2e-pass.bin"), m_servers.HttpUrl("e2e-pass.bin"),
+          std::string("ftp://h/")}) {
+        CKelElem elem = Element(address, CHECK_ABSOLUTE_TIME);
+        CheckElement(elem, &cache, offline);
+        EXPECT_EQ(elem.m_nState, STATE_NO_INTERNET);
+        EXPECT_EQ(elem.m_timeLastAccess, m_env.clock.now);
+        EXPECT_EQ(elem.m_bActive, 1);
+    }
+    EXPECT_EQ(cache, 0);
+    EXPECT_TRUE(m_env.boxes.Boxes().empty());
+}
+
+}  // namespace
