@@ -1,5 +1,7 @@
-# Download speed against curl, in one run on this machine: a 256 MB file from nginx and
-# from proftpd, both started here as our own processes on 127.0.0.1, fetched by
+# Download speed against curl, in one run on this machine: a 256 MB file from nginx (over
+# http, then over https with a certificate of a CA made here and given to both through
+# SSL_CERT_FILE) and from proftpd, all started here as our own processes on 127.0.0.1,
+# fetched by
 # `mvntool get`, by the program's own download path under its real progress window
 # (WindowDownload, on Qt's offscreen platform) and by `curl -s -o`, interleaved so that
 # the machine's noise falls on all alike; each round starts with a different one of them, so
@@ -45,14 +47,16 @@ chmod 0644 "$served/big.bin"
 # flushes to the disk (the file system writes other files' data before it commits a flush).
 sync "$served/big.bin"
 
-# Starts one server through the tests' launcher and sets `port`. The launcher stops its
-# server when its standard input, a FIFO this script holds open, closes: when the script
+# Starts one server through the tests' launcher and sets `port` (and `tls_port` when the
+# launcher prints a second port); further arguments go to the launcher. The launcher stops
+# its server when its standard input, a FIFO this script holds open, closes: when the script
 # ends, however it ends.
 start_server() {
   local kind=$1 fd
+  shift
   mkdir -p "$work/$kind"
   mkfifo "$work/$kind.in"
-  python3 tests/support/servers/package_server.py "/usr/sbin/$kind" "$served" "$work/$kind" \
+  python3 tests/support/servers/package_server.py "/usr/sbin/$kind" "$served" "$work/$kind" "$@" \
     <"$work/$kind.in" >"$work/$kind.out" 2>&1 &
   launchers+=("$!")
   exec {fd}>"$work/$kind.in"
@@ -62,6 +66,7 @@ start_server() {
   done
   grep -q '^PORT' "$work/$kind.out" || { echo "$kind did not start" >&2; exit 1; }
   port=$(awk '/^PORT/ {print $2}' "$work/$kind.out")
+  tls_port=$(awk '/^PORT/ {print $3}' "$work/$kind.out")
 }
 
 # Runs one command and prints "WALL CPU" in seconds: its wall time, and the user + system
@@ -90,8 +95,9 @@ fetch() {
   local index=$1 result
   rm -f "$work/out.bin"
   case $index in
-    0) result=$(timed curl -s -o "$work/out.bin" "$curl_url") ;;
-    1) result=$(timed sh -c 'curl -s -o "$1" "$2" && sync "$1"' sh "$work/out.bin" "$curl_url") ;;
+    0) result=$(timed curl -s --cacert "$SSL_CERT_FILE" -o "$work/out.bin" "$curl_url") ;;
+    1) result=$(timed sh -c 'curl -s --cacert "$3" -o "$1" "$2" && sync "$1"' sh "$work/out.bin" \
+      "$curl_url" "$SSL_CERT_FILE") ;;
     2) result=$(timed "$build/tools/mvntool/mvntool" get "$address" "$work/out.bin" "${login[@]}") ;;
     3) result=$(timed env QT_QPA_PLATFORM=offscreen "$build/bench/WindowDownload" \
       "$address" "$work/out.bin" "${window_login[@]}")
@@ -153,7 +159,13 @@ measure() {
   done
 }
 
-start_server nginx
+mkdir "$work/certificates"
+python3 tests/support/servers/tls_certificates.py "$work/certificates" >/dev/null
+# The program reads it as OpenSSL's tools do; this curl needs it as --cacert too.
+export SSL_CERT_FILE="$work/certificates/ca.crt"
+start_server nginx --cert "$work/certificates/good.crt" --key "$work/certificates/good.key"
 measure nginx "http://127.0.0.1:$port/files/big.bin" "http://127.0.0.1:$port/files/big.bin" "" ""
+measure "nginx over https" "https://127.0.0.1:$tls_port/files/big.bin" \
+  "https://127.0.0.1:$tls_port/files/big.bin" "" ""
 start_server proftpd
 measure proftpd "ftp://127.0.0.1:$port/big.bin" "ftp://user:secret@127.0.0.1:$port/big.bin" user secret
