@@ -1,6 +1,8 @@
 # Download speed against curl, in one run on this machine: a 256 MB file from nginx (over
 # http, then over https with a certificate of a CA made here and given to both through
-# SSL_CERT_FILE) and from proftpd, all started here as our own processes on 127.0.0.1,
+# SSL_CERT_FILE), from proftpd and from OpenSSH's sshd over sftp (run as root: the tests'
+# launcher gives sshd a mount namespace of its own; both clients check its host key against
+# a known_hosts file of a HOME made here), all started here as our own processes on 127.0.0.1,
 # fetched by
 # `mvntool get`, by the program's own download path under its real progress window
 # (WindowDownload, on Qt's offscreen platform) and by `curl -s -o`, interleaved so that
@@ -26,7 +28,7 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 ninja -C "$build" mvntool WindowDownload >/dev/null
 
-for program in /usr/sbin/nginx /usr/sbin/proftpd /usr/bin/curl; do
+for program in /usr/sbin/nginx /usr/sbin/proftpd /usr/sbin/sshd /usr/bin/curl; do
   [ -x "$program" ] || { echo "$program is missing (scripts/install-deps.sh)" >&2; exit 1; }
 done
 
@@ -56,8 +58,13 @@ start_server() {
   shift
   mkdir -p "$work/$kind"
   mkfifo "$work/$kind.in"
-  python3 tests/support/servers/package_server.py "/usr/sbin/$kind" "$served" "$work/$kind" "$@" \
-    <"$work/$kind.in" >"$work/$kind.out" 2>&1 &
+  if [ "$kind" = sshd ]; then
+    python3 tests/support/servers/sshd_server.py "$served" "$work/$kind" \
+      <"$work/$kind.in" >"$work/$kind.out" 2>&1 &
+  else
+    python3 tests/support/servers/package_server.py "/usr/sbin/$kind" "$served" "$work/$kind" "$@" \
+      <"$work/$kind.in" >"$work/$kind.out" 2>&1 &
+  fi
   launchers+=("$!")
   exec {fd}>"$work/$kind.in"
   for _ in $(seq 500); do
@@ -169,3 +176,9 @@ measure "nginx over https" "https://127.0.0.1:$tls_port/files/big.bin" \
   "https://127.0.0.1:$tls_port/files/big.bin" "" ""
 start_server proftpd
 measure proftpd "ftp://127.0.0.1:$port/big.bin" "ftp://user:secret@127.0.0.1:$port/big.bin" user secret
+start_server sshd
+export HOME="$work/home"
+mkdir -p "$HOME/.ssh"
+echo "[127.0.0.1]:$port $(cut -d' ' -f1,2 "$work/sshd/host_key.pub")" >"$HOME/.ssh/known_hosts"
+measure "sshd over sftp" "sftp://watcher@127.0.0.1:$port/~/big.bin" \
+  "sftp://watcher:secret@127.0.0.1:$port/~/big.bin" watcher secret
